@@ -174,12 +174,16 @@ TEST_F(HistoryCommand, WrongUseOfStoringIsTold) {
         {{"--keep", "3"}, "Give --store FILE"},
         {{"--store", Path("x"), "--keep", "0"}, "'0' is not a number of days"},
         {{"--store", Path("x"), "--line", "a b"}, "'a b' is no name of a line"},
-        {{"--store", "http://host/x"}, "is no file"},
+        {{"--store", "http://a:secret@host/x"}, "needs the name of a file"},
+        {{"--store", "postgres://a:secret@host/x"}, "has no password here"},
+        {{"--mqtt", "mqtt://host/x?password=secret"}, "has no '%' and no '?'"},
+        {{"--store", Path("x"), "--spool", "y"}, "--spool is for a database"},
         {{"--store", Path("none/x")}, "its folder does not exist"}};
     for (const auto& [options, piece] : cases) {
         const Outcome outcome = Kavroctl(QStringList{"monitor", "--demo"} + options);
         EXPECT_EQ(outcome.Exit, 2);
         EXPECT_TRUE(Contains(outcome.Err, piece));
+        EXPECT_FALSE(Contains(outcome.Err, "secret"));
     }
 }
 

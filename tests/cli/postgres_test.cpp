@@ -100,8 +100,7 @@ TEST_F(PostgresMonitor, SaysWhyItDoesNotBegin) {
     const std::pair<QStringList, const char*> wrong[] = {
         {{"--keep", "3"}, "--keep is for a history in a file"},
         {{"--spool-limit", "0"}, "a number of megabytes"},
-        {{"--store", "postgresql://meter:secret@127.0.0.1/site"}, "no password"},
-        {{"--store", "file", "--spool", "x"}, "--spool is for a database"}};
+        {{"--store", "file"}, "--store can be given once"}};
     for (const auto& [options, piece] : wrong) {
         const Outcome outcome = ProgramRun(KAVROCTL_PROGRAM).Run(Monitor(options));
         EXPECT_EQ(outcome.Exit, 2);
