@@ -177,7 +177,7 @@ TEST_F(HistoryCommand, WrongUseOfStoringIsTold) {
         {{"--store", Path("x"), "--line", "a b"}, "'a b' is no name of a line"},
         {{"--store", "http://a:secret@host/x"}, "needs the name of a file"},
         {{"--store", "postgres://a:secret@host/x"}, "has no password here"},
-        {{"--mqtt", "mqtt://host/x?password=secret"}, "has no '%' and no '?'"},
+        {{"--mqtt", "mqtt://host/x?password=secret"}, "has no '?'"},
         {{"--store", Path("x"), "--spool", "y"}, "--spool is for a database"},
         {{"--store", Path("none/x")}, "its folder does not exist"}};
     for (const auto& [options, piece] : cases) {
